@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "CurlFetcher.h"
+#include "EventLoopWatcher.h"
+#include "LoopbackServer.h"
+
+namespace tandu {
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = net::FetchRequest::Kind;
+using FailKind = net::FetchFailure::Kind;
+
+struct Outcome {
+    std::optional<net::AnswerHead> head;
+    std::string body;
+    std::size_t largestChunk = 0;
+    bool ended = false;
+    std::optional<net::FetchFailure> failure;
+};
+
+class CurlFetcherTest : public ::testing::Test {
+protected:
+    CurlFetcherTest() {
+        fetcher.options().connectTo = {":80:127.0.0.1:" + port()};
+        fetcher.options().stallTimeout = 1s;
+    }
+
+    std::string port() const { return std::to_string(server.port()); }
+    static net::FetchRequest request(const std::string& text, Kind kind = Kind::Get,
+                                     bool follow = false) {
+        net::FetchRequest r;
+        r.url = *net::Url::parse(text);
+        r.kind = kind;
+        r.followRedirects = follow;
+        return r;
+    }
+    // Runs one fetch to its end; `take` may refuse bytes.
+    Outcome fetch(const net::FetchRequest& r, std::function<bool()> take = {}) {
+        Outcome out;
+        net::FetchHandlers handlers;
+        handlers.onHead = [&](const net::AnswerHead& head) { out.head = head; };
+        handlers.onBody = [&](std::string_view bytes) {
+            if (take && !take()) {
+                return false;
+            }
+            out.body += bytes;
+            out.largestChunk = std::max(out.largestChunk, bytes.size());
+            return true;
+        };
+        handlers.onEnd = [&] { out.ended = true; };
+        handlers.onFailure = [&](const net::FetchFailure& failure) { out.failure = failure; };
+        current = fetcher.start(r, handlers);
+        for (const auto end = std::chrono::steady_clock::now() + 20s;
+             !out.ended && !out.failure && std::chrono::steady_clock::now() < end;) {
+            loop.runOnce(50ms);
+        }
+        current.reset();
+        return out;
+    }
+
+    test::LoopbackServer server{[this](const std::string& request) { return answer(request); }};
+    std::function<std::string(const std::string&)> answer = [](const std::string&) {
+        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    };
+    EventLoop loop;
+    EventLoopWatcher watcher{loop};
+    CurlFetcher fetcher{watcher, CurlFetcher::Options{}};
+    std::unique_ptr<net::Fetch> current;
+};
+
+TEST_F(CurlFetcherTest, PlainHttpOnPort80KeepsItsExactRequestsOthersGetHostAndAgent) {
+    auto ranged = [](std::string text, std::int64_t first, std::optional<std::int64_t> last) {
+        net::FetchRequest r = request(text);
+        r.range = net::FetchRequest::Range{first, last};
+        return r;
+    };
+    const std::string modern = "\r\nUser-Agent: Tandu/1.0\r\nAccept: */*\r\n\r\n";
+    const std::vector<std::pair<net::FetchRequest, std::string>> cases = {
+        {request("http://127.0.0.1/f.zip", Kind::Head),
+         "HEAD http://127.0.0.1/f.zip HTTP/1.0\r\n\r\n"},
+        {ranged("http://www.example.com/d/f.zip", 100, 3000000),
+         "GET http://www.example.com/d/f.zip HTTP/1.0\r\nRange: bytes=100-3000000\r\n\r\n"},
+        {request(" http://www.example.com/a b ", Kind::Head),
+         "HEAD  http://www.example.com/a b  HTTP/1.0\r\n\r\n"},
+        {ranged("http://127.0.0.1:" + port() + "/a b?q", 7, std::nullopt),
+         "GET /a%20b?q HTTP/1.1\r\nHost: 127.0.0.1:" + port() + "\r\nRange: bytes=7-" + modern},
+        {request("http://u:p%40ss@127.0.0.1/f", Kind::Head),
+         "HEAD /f HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic dTpwQHNz" + modern},
+    };
+    for (const auto& [r, bytes] : cases) {
+        const Outcome out = fetch(r);
+        EXPECT_TRUE(out.ended && out.head && out.head->status == 200) << r.url.text();
+        EXPECT_EQ(out.body, r.kind == Kind::Head ? "" : "ok");
+        EXPECT_EQ(server.requests().back(), bytes);
+    }
+    EXPECT_EQ(server.requests().size(), cases.size());
+}
+
+TEST_F(CurlFetcherTest, RedirectsAreFollowedUpToTenHopsWithEachHopsOwnRequestForm) {
+    answer = [this](const std::string& request) -> std::string {
+        const int n = std::atoi(request.c_str() + request.find("/r/") + 3);
+        const std::string to = request.find("/loop") != std::string::npos ? "/loop"
+                               : request.find("/far") != std::string::npos
+                                   ? "http://127.0.0.1:" + port() + "/r/0"
+                                   : "/r/" + std::to_string(n - 1);
+        if (to == "/r/-1") {
+            return "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\ndone";
+        }
+        return "HTTP/1.1 302 Found\r\nLocation: " + to + "\r\nContent-Length: 5\r\n\r\nmoved";
+    };
+    const Outcome ten = fetch(request("http://127.0.0.1/r/10", Kind::Get, true));
+    EXPECT_TRUE(ten.ended && ten.body == "done");
+    EXPECT_EQ(ten.head->url.text(), "http://127.0.0.1/r/0");
+    EXPECT_EQ(server.requests().size(), 11u);
+    EXPECT_EQ(fetch(request("http://127.0.0.1/far", Kind::Get, true)).body, "done");
+    EXPECT_EQ(server.requests().back(), "GET /r/0 HTTP/1.1\r\nHost: 127.0.0.1:" + port() +
+                                            "\r\nUser-Agent: Tandu/1.0\r\nAccept: */*\r\n\r\n");
+    for (const auto& [text, message] : std::vector<std::pair<std::string, std::string>>{
+             {"http://127.0.0.1/r/11", "More than 10 redirects from http://127.0.0.1/r/11."},
+             {"http://127.0.0.1/loop",
+              "The server redirects in a loop (http://127.0.0.1/loop)."}}) {
+        const Outcome out = fetch(request(text, Kind::Get, true));
+        ASSERT_TRUE(out.failure) << text;
+        EXPECT_EQ(out.failure->kind, FailKind::Redirect);
+        EXPECT_EQ(out.failure->message, message);
+        EXPECT_TRUE(!out.head && out.body.empty());
+    }
+    // Without following, the redirect itself is the answer.
+    EXPECT_EQ(fetch(request("http://127.0.0.1/r/1")).head->status, 302);
+}
+
+TEST_F(CurlFetcherTest, BodyComesInBoundedChunksAndWaitsWhileTheHandlerIsFull) {
+    std::string file(3'000'001, '\0');
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        file[i] = static_cast<char>(i * 131 + i / 4099);
+    }
+    answer = test::LoopbackServer::serving(file);
+    int offers = 0;
+    const Outcome out = fetch(request("http://127.0.0.1/f"), [&] {
+        // Every third offer finds the buffer full; it empties on the next round.
+        if (++offers % 3 != 0) {
+            return true;
+        }
+        loop.post([this] { current->resume(); });
+        return false;
+    });
+    EXPECT_TRUE(out.ended && out.body == file);
+    EXPECT_LE(out.largestChunk, 64u * 1024);
+    EXPECT_GT(offers, 60);
+}
+
+TEST_F(CurlFetcherTest, SilenceBreaksAClosedOrCutConnectionFailsAndAPausedOneWaits) {
+    server.holdBodiesAfter(1);
+    const auto started = std::chrono::steady_clock::now();
+    Outcome out = fetch(request("http://127.0.0.1/f"));
+    ASSERT_TRUE(out.failure);
+    EXPECT_EQ(out.failure->kind, FailKind::Timeout);
+    EXPECT_EQ(out.failure->message, "No answer from 127.0.0.1:80 for 1 seconds.");
+    EXPECT_TRUE(out.failure->retryable());
+    EXPECT_EQ(out.body, "o");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    server.release();
+
+    // Bytes the handler keeps waiting longer than the silence limit.
+    answer = test::LoopbackServer::serving(std::string(300'000, 'x'));
+    bool refused = false;
+    out = fetch(request("http://127.0.0.1/f"), [&] {
+        if (!refused) {
+            loop.addTimer(1500ms, [this] { current->resume(); });
+        }
+        return std::exchange(refused, true);
+    });
+    EXPECT_TRUE(out.ended && out.body.size() == 300'000u);
+
+    for (const auto& [reply, kind, message] :
+         std::vector<std::tuple<std::string, FailKind, std::string>>{
+             {"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly this", FailKind::Broken,
+              "The connection to 127.0.0.1:80 broke: transfer closed with 991 bytes remaining to "
+              "read"},
+             {"", FailKind::Broken, "127.0.0.1:80 closed the connection without an answer."}}) {
+        answer = [reply = reply](const std::string&) { return reply; };
+        out = fetch(request("http://127.0.0.1/f"));
+        ASSERT_TRUE(out.failure) << reply;
+        EXPECT_EQ(out.failure->kind, kind) << reply;
+        EXPECT_EQ(out.failure->message, message);
+    }
+}
+
+}  // namespace
+}  // namespace tandu

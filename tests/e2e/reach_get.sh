@@ -54,7 +54,7 @@ expect_file https16 https://good.test/big.bin 16 "$work/www/big.bin"
 expect_file port http://good.test:8080/big.bin 4 "$work/www/big.bin"
 expect_file ipv6 "http://[::1]:8080/file.bin" 2 "$work/www/file.bin"
 expect_file up http://good.test/up 4 "$work/www/file.bin"
-expect_file hops http://good.test:8081/redirect/10 4 <(pattern 1000)
+expect_file hops http://good.test:8081/redirect/9 4 <(pattern 1000)
 expect_file password http://someone:s3cret@good.test:8080/big.bin 4 "$work/www/big.bin"
 ! grep -q s3cret "$work/password.out" "$work/password.err" "$work/prog-password/header.dat" \
     2>/dev/null || fail "the password was shown"

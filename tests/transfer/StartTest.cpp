@@ -8,7 +8,7 @@ namespace {
 using test::EngineHarness;
 using test::FakeFetcher;
 
-TEST(Probe, PauseGivesUpAnUnansweredProbeAndASizeSetsUpTheFiles) {
+TEST(FirstRequest, PauseGivesUpAnUnansweredOneAndARangedAnswerSetsUpTheFiles) {
     EngineHarness h;
     const int row = h.addWaiting("f.bin", "3");
     h.start(row);
@@ -16,31 +16,92 @@ TEST(Probe, PauseGivesUpAnUnansweredProbeAndASizeSetsUpTheFiles) {
     EXPECT_EQ(h.state(row), "Waiting");
     EXPECT_TRUE(h.newest().destroyed && h.messages().empty());
     EXPECT_FALSE(test::fileExists(h.targetPath("f.bin")));
-    // The row can be started again.
+    // The row can be started again: piece 1's GET from byte 0, no HEAD first.
     h.start(row);
-    h.answerProbe("HTTP/1.1 200 OK\r\ncontent-length:5000\r\n\r\n");
+    const auto& first = h.newest().request;
+    EXPECT_TRUE(first.kind == net::FetchRequest::Kind::Get && first.range->first == 0);
+    h.answerFirst("HTTP/1.1 206 Partial Content\r\ncontent-range: bytes 0-4999/5000\r\n"
+                  "content-length:5000\r\n\r\n");
     EXPECT_EQ(h.state(row), "Downloading");
     EXPECT_EQ(textfile::readLines(h.definitionPath("f.bin"))->at(5), " 5000 ");
     EXPECT_EQ(h.progress("f.bin"), "0-1666 0-1666 0-1668 ");
+    // The answer goes on as piece 1's; the others ask for their own (after
+    // the request given up before).
+    EXPECT_EQ(h.fetcher().count(), 4u);
+    test::serve(h.newest(), std::string(5000, 'x'));
+    EXPECT_EQ(h.progress("f.bin"), "0-1666 0-1666 1668-1668 ");
 }
 
-TEST(Probe, UnusableAnswersTakeTheFailurePath) {
-    for (const std::string answer :
-         {"HTTP/1.1 404 Not Found\r\nContent-Length: 512\r\n\r\n",
-          "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nContent-Length: 20\r\n\r\n",
-          "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n", "not http at all\r\n\r\n"}) {
+// Nothing is written and the row ends in "Error" with a reason, never
+// "Completed": lengths that are no plain number, parts that are not the one
+// asked for, encoded bodies.
+TEST(FirstRequest, UnusableOrUntrustedAnswersFailTheStart) {
+    const std::string cannot = "This URL cannot be downloaded.";
+    const std::string partial = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes ";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"HTTP/1.1 404 Not Found\r\nContent-Length: 512\r\n\r\n", ""},
+        {"not http at all\r\n\r\n", ""},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\nContent-Length: 20\r\n\r\n",
+         "The server's answer gives two different lengths."},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n",
+         "The server sent the file with a transfer encoding (gzip), not as plain bytes that can "
+         "be written in place."},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 1 000 000\r\n\r\n",
+         "The server's answer gives a length that cannot be right (Content-Length: 1 000 000)."},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 0xF4240\r\n\r\n", "(Content-Length: 0xF4240)."},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 1e6\r\n\r\n", "(Content-Length: 1e6)."},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 9223372036854775808\r\n\r\n",
+         "(Content-Length: 9223372036854775808)."},
+        {partial + "0-999/1000\r\nContent-Length: 1000\r\nContent-Encoding: gzip\r\n\r\n",
+         "The server sent the file encoded (gzip), not as the bytes themselves, which are "
+         "written in place."},
+        {partial + "5-999/1000\r\n\r\n",
+         "The server sent the file from byte 5 instead of byte 0."},
+        {partial + "0-99/1000\r\n\r\n",
+         "The server sent bytes 0 to 99 instead of bytes 0 to 999."},
+        {partial + "0-999/1000\r\nContent-Length: 1\r\n\r\n",
+         "The server's answer says it holds 1 bytes, but the part it names holds 1000."},
+    };
+    for (const auto& [answer, reason] : cases) {
         EngineHarness h;
         const int row = h.addWaiting("f.bin", "2", "http://user:s3cret@h.example/f.bin");
         h.start(row);
-        h.answerProbe(answer);
+        h.answerFirst(answer);
         ASSERT_EQ(h.messages().size(), 1u) << answer;
-        EXPECT_EQ(h.messages()[0].text, "This URL cannot be downloaded.");
+        const std::string& text = h.messages()[0].text;
+        EXPECT_EQ(text.substr(0, cannot.size()), cannot) << answer;
+        EXPECT_EQ(text.substr(text.size() - reason.size()), reason) << answer;
         EXPECT_EQ(h.state(row), "Error");
+        EXPECT_TRUE(h.newest().destroyed);
         EXPECT_EQ(DefinitionFile::read(h.definitionPath("f.bin"))->lineCount, 5);
         EXPECT_FALSE(test::fileExists(h.progressPath("f.bin")));
         EXPECT_FALSE(test::fileExists(h.targetPath("f.bin")));
         // The answer stays behind as the scratch copy, and it alone.
         EXPECT_EQ(test::readFile(h.program.folder / "header.dat"), answer);
+    }
+}
+
+// A server that sends whole files only, or no length: one connection, the
+// first answer's body is the file.
+TEST(FirstRequest, AWholeFileAnswerIsFetchedOverOneConnection) {
+    const std::string file = test::patterned(9000);
+    for (const bool length : {true, false}) {
+        EngineHarness h;
+        const int row = h.addWaiting("f.bin", "3");
+        h.start(row);
+        h.answerFirst(length ? test::sizeAnswer(9000) : "HTTP/1.0 200 OK\r\n\r\n");
+        EXPECT_EQ(h.fetcher().count(), 1u);
+        EXPECT_EQ(h.f->lstPieces.rowCount(), 1);
+        if (length) {
+            EXPECT_EQ(textfile::readLines(h.definitionPath("f.bin"))->at(4), "1");
+            ASSERT_EQ(h.messages().size(), 1u);
+            EXPECT_EQ(h.messages()[0].text, "The server sends \"f.bin\" only as a whole, not in "
+                                            "pieces. The download goes on over one connection.");
+        }
+        FakeFetcher::body(h.newest(), file);
+        FakeFetcher::end(h.newest());
+        EXPECT_EQ(h.state(row), "Completed");
+        EXPECT_EQ(test::readFile(h.targetPath("f.bin")), file);
     }
 }
 
@@ -95,7 +156,7 @@ TEST(DownloadAll, PausedFirstThenWaitingTopDownThenShutdown) {
     EXPECT_EQ(test::readFile(h.targetPath("B")), "bBB");
     // A starts in the same event, then C.
     for (const std::string name : {"A", "C"}) {
-        h.answerProbeWithSize(2);
+        h.answerFirstWithSize(2);
         test::serve(h.newest(), name + name);
     }
     EXPECT_EQ(h.state(0), "Completed");
@@ -111,7 +172,7 @@ TEST(DownloadAll, FailedRowsAreSilentAndPassedOverWithoutNesting) {
     h.addWaiting("B", "1");
     h.f->menAll.click();
     h.f->cmbDownSel_Click();
-    h.answerProbe("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\n");
+    h.answerFirst("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\n");
     EXPECT_TRUE(h.messages().empty());
     EXPECT_EQ(h.state(0), "Error");
     EXPECT_TRUE(h.f->downloads().at(1).probing());

@@ -5,6 +5,7 @@
 #include "CurlFetcher.h"
 #include "EventLoopWatcher.h"
 #include "LoopbackServer.h"
+#include "TempFolder.h"
 
 namespace tandu {
 namespace {
@@ -161,7 +162,7 @@ TEST_F(CurlFetcherTest, ProxyVariablesCarryHttpAsAbsoluteAddressHttpsAsConnectSp
     };
     net::FetchRequest piece = request("http://www.example.com/d/f.zip");
     piece.range = net::FetchRequest::Range{100, 3000000};
-    // A piece, a probe, Check URL's connect, and a host the proxy must not see.
+    // A piece, Check URL's HEAD and connect, and a host the proxy must not see.
     const std::vector<std::pair<net::FetchRequest, std::string>> cases = {
         {piece,
          "GET http://www.example.com/d/f.zip HTTP/1.1\r\nHost: www.example.com\r\nRange: bytes="},
@@ -218,6 +219,80 @@ TEST_F(CurlFetcherTest, RedirectsAreFollowedUpToTenHopsOverTheSameConnection) {
     }
     // Without following, the redirect itself is the answer.
     EXPECT_EQ(fetch(request("http://127.0.0.1/r/1")).head->status, 302);
+}
+
+TEST_F(CurlFetcherTest, BrowserSessionGoesAsTheBrowserWouldAndCookiesOnlyToTheirHost) {
+    answer = [this](const std::string& request) -> std::string {
+        const auto to = request.find("/start") != std::string::npos ? std::string("/same")
+                        : request.find("/same") != std::string::npos
+                            ? "http://localhost:" + port() + "/other"
+                            : std::string();
+        return to.empty() ? "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"
+                          : "HTTP/1.1 302 Found\r\nLocation: " + to + "\r\nContent-Length: 0\r\n\r\n";
+    };
+    net::FetchRequest r = request("http://127.0.0.1/start", Kind::Get, true);
+    r.session = {"http://127.0.0.1/page", "Browser/9", "sid=abc; theme=dark",
+                 net::Url::parse("http://127.0.0.1/start")};
+    EXPECT_TRUE(fetch(r).ended);
+    const std::string asBrowser = "User-Agent: Browser/9\r\nAccept: */*\r\nReferer: http://127.0.0.1/page\r\n";
+    ASSERT_EQ(server.requests().size(), 3u);
+    for (int i : {0, 1}) {  // the link and a redirect on its own host: the cookies go
+        EXPECT_NE(server.requests()[i].find("HTTP/1.1\r\nHost: 127.0.0.1\r\n" + asBrowser),
+                  std::string::npos) << server.requests()[i];
+        EXPECT_NE(server.requests()[i].find("Cookie: theme=dark; sid=abc\r\n"), std::string::npos);
+    }
+    // Another site gets the browser's face but none of the cookies.
+    EXPECT_NE(server.requests()[2].find(asBrowser), std::string::npos);
+    EXPECT_EQ(server.requests()[2].find("Cookie"), std::string::npos) << server.requests()[2];
+    // Cookies handed with an https link and an https page never go over plain
+    // http (libcurl, as browsers, trusts only localhost's plain http).
+    r = request("http://www.example.com/other");
+    r.session = {"https://www.example.com/page", "", "sid=abc",
+                 net::Url::parse("https://www.example.com/f")};
+    EXPECT_TRUE(fetch(r).ended);
+    EXPECT_EQ(server.requests().back().find("Cookie"), std::string::npos);
+    EXPECT_EQ(server.requests().back().find("Referer"), std::string::npos);
+}
+
+// The guards of a redirect: a URL's password never reaches another host, and
+// an https download never goes on over plain http.
+TEST_F(CurlFetcherTest, ARedirectNeitherCarriesThePasswordToAnotherHostNorLeavesHttps) {
+    test::LoopbackServer elsewhere{[](const std::string&) {
+        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    }};
+    const std::string other = std::to_string(elsewhere.port());
+    fetcher.options().connectTo = {"elsewhere.test:80:127.0.0.1:" + other,
+                                   ":80:127.0.0.1:" + port()};
+    answer = [](const std::string&) {
+        return std::string(
+            "HTTP/1.1 302 Found\r\nLocation: http://elsewhere.test/f\r\nContent-Length: 0\r\n\r\n");
+    };
+    const Outcome moved = fetch(request("http://u:secret@127.0.0.1/f", Kind::Get, true));
+    EXPECT_TRUE(moved.ended && moved.body == "ok");
+    ASSERT_EQ(elsewhere.requests().size(), 1u);
+    EXPECT_EQ(elsewhere.requests()[0].find("Authorization"), std::string::npos)
+        << elsewhere.requests()[0];
+    EXPECT_NE(server.requests().back().find("Authorization: Basic dTpzZWNyZXQ="),
+              std::string::npos);
+
+    test::TempFolder folder;
+    const test::TestCertificate certificate("secure.test", folder / "ca.pem");
+    test::LoopbackServer secure{[](const std::string&) {
+        return std::string(
+            "HTTP/1.1 301 Moved\r\nLocation: http://elsewhere.test/f\r\nContent-Length: 0\r\n\r\n");
+    }};
+    secure.useTls(certificate);
+    fetcher.options().caFile = certificate.pemPath();
+    fetcher.options().connectTo = {"secure.test:443:127.0.0.1:" + std::to_string(secure.port()),
+                                   "elsewhere.test:80:127.0.0.1:" + other};
+    const Outcome refused = fetch(request("https://secure.test/f", Kind::Get, true));
+    ASSERT_TRUE(refused.failure);
+    EXPECT_EQ(refused.failure->kind, FailKind::Redirect);
+    EXPECT_EQ(refused.failure->message,
+              "Refused a redirect from https to http (http://elsewhere.test/f): the download "
+              "would not be encrypted.");
+    EXPECT_EQ(secure.requests().size(), 1u);
+    EXPECT_EQ(elsewhere.requests().size(), 1u);  // nothing more went there
 }
 
 TEST_F(CurlFetcherTest, BodyComesWholeInBoundedChunks) {

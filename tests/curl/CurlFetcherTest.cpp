@@ -5,6 +5,7 @@
 #include "CurlFetcher.h"
 #include "EventLoopWatcher.h"
 #include "LoopbackServer.h"
+#include "TempFolder.h"
 
 namespace tandu {
 namespace {
@@ -165,6 +166,47 @@ TEST_F(CurlFetcherTest, RedirectsAreFollowedUpToTenHopsWithEachHopsOwnRequestFor
     }
     // Without following, the redirect itself is the answer.
     EXPECT_EQ(fetch(request("http://127.0.0.1/r/1")).head->status, 302);
+}
+
+// The guards of a redirect: a URL's password never reaches another host, and
+// an https download never goes on over plain http.
+TEST_F(CurlFetcherTest, ARedirectNeitherCarriesThePasswordToAnotherHostNorLeavesHttps) {
+    test::LoopbackServer elsewhere{[](const std::string&) {
+        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    }};
+    const std::string other = std::to_string(elsewhere.port());
+    fetcher.options().connectTo = {"elsewhere.test:80:127.0.0.1:" + other,
+                                   ":80:127.0.0.1:" + port()};
+    answer = [](const std::string&) {
+        return std::string(
+            "HTTP/1.1 302 Found\r\nLocation: http://elsewhere.test/f\r\nContent-Length: 0\r\n\r\n");
+    };
+    const Outcome moved = fetch(request("http://u:secret@127.0.0.1/f", Kind::Get, true));
+    EXPECT_TRUE(moved.ended && moved.body == "ok");
+    ASSERT_EQ(elsewhere.requests().size(), 1u);
+    EXPECT_EQ(elsewhere.requests()[0].find("Authorization"), std::string::npos)
+        << elsewhere.requests()[0];
+    EXPECT_NE(server.requests().back().find("Authorization: Basic dTpzZWNyZXQ="),
+              std::string::npos);
+
+    test::TempFolder folder;
+    const test::TestCertificate certificate("secure.test", folder / "ca.pem");
+    test::LoopbackServer secure{[](const std::string&) {
+        return std::string(
+            "HTTP/1.1 301 Moved\r\nLocation: http://elsewhere.test/f\r\nContent-Length: 0\r\n\r\n");
+    }};
+    secure.useTls(certificate);
+    fetcher.options().caFile = certificate.pemPath();
+    fetcher.options().connectTo = {"secure.test:443:127.0.0.1:" + std::to_string(secure.port()),
+                                   "elsewhere.test:80:127.0.0.1:" + other};
+    const Outcome refused = fetch(request("https://secure.test/f", Kind::Get, true));
+    ASSERT_TRUE(refused.failure);
+    EXPECT_EQ(refused.failure->kind, FailKind::Redirect);
+    EXPECT_EQ(refused.failure->message,
+              "Refused a redirect from https to http (http://elsewhere.test/f): the download "
+              "would not be encrypted.");
+    EXPECT_EQ(secure.requests().size(), 1u);
+    EXPECT_EQ(elsewhere.requests().size(), 1u);  // nothing more went there
 }
 
 TEST_F(CurlFetcherTest, BodyComesWholeInBoundedChunks) {

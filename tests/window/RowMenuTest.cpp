@@ -11,8 +11,8 @@ using test::EngineHarness;
 // copied address carries no password. Enter and Delete do what the buttons do.
 TEST(RowMenu, OffersWhatAppliesCopiesNoPasswordAndKeysActAsTheButtons) {
     EngineHarness h;
-    const int row = h.addWaiting("f.bin", "2", "http://user:s3cret@h.example/f.bin#sha256=" +
-                                                   std::string(64, '0'));
+    const int row = h.addWaiting(
+        "f.bin", "2", "http://user:s3cret@h.example/f.bin#sha256=" + std::string(64, '0'));
     h.addWaiting("g.bin", "2");
     frmMain& f = *h.f;
     f.lstDown.rightClickRow(row);

@@ -5,6 +5,7 @@
 #include "CurlFetcher.h"
 #include "EventLoopWatcher.h"
 #include "LoopbackServer.h"
+#include "TempFolder.h"
 
 namespace tandu {
 namespace {
@@ -167,6 +168,47 @@ TEST_F(CurlFetcherTest, RedirectsAreFollowedUpToTenHopsWithEachHopsOwnRequestFor
     EXPECT_EQ(fetch(request("http://127.0.0.1/r/1")).head->status, 302);
 }
 
+// The guards of a redirect: a URL's password never reaches another host, and
+// an https download never goes on over plain http.
+TEST_F(CurlFetcherTest, ARedirectNeitherCarriesThePasswordToAnotherHostNorLeavesHttps) {
+    test::LoopbackServer elsewhere{[](const std::string&) {
+        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    }};
+    const std::string other = std::to_string(elsewhere.port());
+    fetcher.options().connectTo = {"elsewhere.test:80:127.0.0.1:" + other,
+                                   ":80:127.0.0.1:" + port()};
+    answer = [](const std::string&) {
+        return std::string(
+            "HTTP/1.1 302 Found\r\nLocation: http://elsewhere.test/f\r\nContent-Length: 0\r\n\r\n");
+    };
+    const Outcome moved = fetch(request("http://u:secret@127.0.0.1/f", Kind::Get, true));
+    EXPECT_TRUE(moved.ended && moved.body == "ok");
+    ASSERT_EQ(elsewhere.requests().size(), 1u);
+    EXPECT_EQ(elsewhere.requests()[0].find("Authorization"), std::string::npos)
+        << elsewhere.requests()[0];
+    EXPECT_NE(server.requests().back().find("Authorization: Basic dTpzZWNyZXQ="),
+              std::string::npos);
+
+    test::TempFolder folder;
+    const test::TestCertificate certificate("secure.test", folder / "ca.pem");
+    test::LoopbackServer secure{[](const std::string&) {
+        return std::string(
+            "HTTP/1.1 301 Moved\r\nLocation: http://elsewhere.test/f\r\nContent-Length: 0\r\n\r\n");
+    }};
+    secure.useTls(certificate);
+    fetcher.options().caFile = certificate.pemPath();
+    fetcher.options().connectTo = {"secure.test:443:127.0.0.1:" + std::to_string(secure.port()),
+                                   "elsewhere.test:80:127.0.0.1:" + other};
+    const Outcome refused = fetch(request("https://secure.test/f", Kind::Get, true));
+    ASSERT_TRUE(refused.failure);
+    EXPECT_EQ(refused.failure->kind, FailKind::Redirect);
+    EXPECT_EQ(refused.failure->message,
+              "Refused a redirect from https to http (http://elsewhere.test/f): the download "
+              "would not be encrypted.");
+    EXPECT_EQ(secure.requests().size(), 1u);
+    EXPECT_EQ(elsewhere.requests().size(), 1u);  // nothing more went there
+}
+
 TEST_F(CurlFetcherTest, BodyComesWholeInBoundedChunks) {
     const std::string file = test::patterned(3'000'001);
     answer = test::LoopbackServer::serving(file);
@@ -217,7 +259,7 @@ TEST_F(CurlFetcherTest, SilenceBreaksAndAClosedOrCutConnectionFails) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     server.release();
     // A trickle below the floor breaks the same way, long before its end.
-    server.trickle(100ms);
+    server.pace(10);
     answer = [](const std::string&) {
         return "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + std::string(100, 'x');
     };
@@ -225,7 +267,7 @@ TEST_F(CurlFetcherTest, SilenceBreaksAndAClosedOrCutConnectionFails) {
     ASSERT_TRUE(out.failure);
     EXPECT_EQ(out.failure->kind, FailKind::Timeout);
     EXPECT_LT(out.body.size(), 50u);
-    server.trickle(0ms);
+    server.pace(0);
 
     for (const auto& [reply, kind, message] :
          std::vector<std::tuple<std::string, FailKind, std::string>>{

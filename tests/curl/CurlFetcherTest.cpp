@@ -71,24 +71,26 @@ protected:
     std::unique_ptr<net::Fetch> current;
 };
 
-TEST_F(CurlFetcherTest, PlainHttpOnPort80KeepsItsExactRequestsOthersGetHostAndAgent) {
+TEST_F(CurlFetcherTest, OneRequestFormOnEveryPortOverConnectionsKeptForTheNextRequest) {
+    server.keepConnections();
     auto ranged = [](std::string text, std::int64_t first, std::optional<std::int64_t> last) {
         net::FetchRequest r = request(text);
         r.range = net::FetchRequest::Range{first, last};
         return r;
     };
-    const std::string modern = "\r\nUser-Agent: Tandu/1.0\r\nAccept: */*\r\n\r\n";
+    const std::string agent =
+        "\r\nUser-Agent: Tandu/1.0\r\nAccept: */*\r\nAccept-Encoding: identity\r\n\r\n";
     const std::vector<std::pair<net::FetchRequest, std::string>> cases = {
         {request("http://127.0.0.1/f.zip", Kind::Head),
-         "HEAD http://127.0.0.1/f.zip HTTP/1.0\r\n\r\n"},
+         "HEAD /f.zip HTTP/1.1\r\nHost: 127.0.0.1" + agent},
         {ranged("http://www.example.com/d/f.zip", 100, 3000000),
-         "GET http://www.example.com/d/f.zip HTTP/1.0\r\nRange: bytes=100-3000000\r\n\r\n"},
+         "GET /d/f.zip HTTP/1.1\r\nHost: www.example.com\r\nRange: bytes=100-3000000" + agent},
         {request(" http://www.example.com/a b ", Kind::Head),
-         "HEAD  http://www.example.com/a b  HTTP/1.0\r\n\r\n"},
+         "HEAD /a%20b HTTP/1.1\r\nHost: www.example.com" + agent},
         {ranged("http://127.0.0.1:" + port() + "/a b?q", 7, std::nullopt),
-         "GET /a%20b?q HTTP/1.1\r\nHost: 127.0.0.1:" + port() + "\r\nRange: bytes=7-" + modern},
+         "GET /a%20b?q HTTP/1.1\r\nHost: 127.0.0.1:" + port() + "\r\nRange: bytes=7-" + agent},
         {request("http://u:p%40ss@127.0.0.1/f", Kind::Head),
-         "HEAD /f HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic dTpwQHNz" + modern},
+         "HEAD /f HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic dTpwQHNz" + agent},
     };
     for (const auto& [r, bytes] : cases) {
         const Outcome out = fetch(r);
@@ -96,7 +98,47 @@ TEST_F(CurlFetcherTest, PlainHttpOnPort80KeepsItsExactRequestsOthersGetHostAndAg
         EXPECT_EQ(out.body, r.kind == Kind::Head ? "" : "ok");
         EXPECT_EQ(server.requests().back(), bytes);
     }
+    // One connection per host and port, though each fetch had a handle of its own.
     EXPECT_EQ(server.requests().size(), cases.size());
+    EXPECT_EQ(server.connections(), 3);
+    // A fetch its handler ends on the answer's last bytes leaves the connection too.
+    net::FetchHandlers ending;
+    ending.onBody = [&](std::string_view) { current.reset(); };
+    current = fetcher.start(request("http://127.0.0.1/f"), ending);
+    while (current) {
+        loop.runOnce(50ms);
+    }
+    fetch(request("http://127.0.0.1/f"));
+    EXPECT_EQ(server.connections(), 3);
+}
+
+TEST_F(CurlFetcherTest, APasswordGoesOnlyToItsOwnSchemeHostAndPortOnEveryHop) {
+    test::LoopbackServer other{[](const std::string&) {
+        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    }};
+    answer = [&](const std::string& request) -> std::string {
+        const std::string to = request.rfind("GET /away", 0) == 0
+                                   ? "http://127.0.0.1:" + std::to_string(other.port()) + "/f"
+                                   : "/f";
+        return request.rfind("GET /f", 0) == 0
+                   ? "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"
+                   : "HTTP/1.1 302 Found\r\nLocation: " + to + "\r\nContent-Length: 0\r\n\r\n";
+    };
+    const std::string own = "http://u:p@127.0.0.1:" + port();
+    const auto authorized = [](const std::string& request) {
+        return request.find("Authorization: Basic dTpw\r\n") != std::string::npos;
+    };
+    // Another port of the same host never sees it.
+    EXPECT_TRUE(fetch(request(own + "/away", Kind::Get, true)).ended);
+    ASSERT_EQ(other.requests().size(), 1u);
+    EXPECT_FALSE(authorized(other.requests()[0]));
+    // A hop to the same place carries it, and so does each piece that goes there later.
+    EXPECT_TRUE(fetch(request(own + "/here", Kind::Get, true)).ended);
+    EXPECT_TRUE(authorized(server.requests().back()));
+    net::FetchRequest piece = request("http://127.0.0.1:" + port() + "/f");
+    piece.credentialsFrom = net::Url::parse(own + "/here");
+    fetch(piece);
+    EXPECT_TRUE(authorized(server.requests().back()));
 }
 
 TEST_F(CurlFetcherTest, ProxyVariablesCarryHttpAsAbsoluteAddressHttpsAsConnectSpareNoProxyHosts) {
@@ -111,11 +153,12 @@ TEST_F(CurlFetcherTest, ProxyVariablesCarryHttpAsAbsoluteAddressHttpsAsConnectSp
     };
     net::FetchRequest piece = request("http://www.example.com/d/f.zip");
     piece.range = net::FetchRequest::Range{100, 3000000};
-    // A piece, a probe, Check URL's connect, and a host the proxy must not see.
+    // A piece, Check URL's HEAD and connect, and a host the proxy must not see.
     const std::vector<std::pair<net::FetchRequest, std::string>> cases = {
-        {piece, "GET http://www.example.com/d/f.zip HTTP/1.0\r\nRange: bytes=100-3000000\r\n"},
+        {piece,
+         "GET http://www.example.com/d/f.zip HTTP/1.1\r\nHost: www.example.com\r\nRange: bytes="},
         {request("http://www.example.com/f", Kind::Head, true),
-         "HEAD http://www.example.com/f HTTP/1.0\r\n"},
+         "HEAD http://www.example.com/f HTTP/1.1\r\nHost: www.example.com\r\n"},
         {request("https://secure.example/f", Kind::Connect),
          "CONNECT secure.example:443 HTTP/1.1\r\nHost: secure.example:443\r\n"},
         {request("http://127.0.0.1:" + port() + "/f"),
@@ -134,7 +177,8 @@ TEST_F(CurlFetcherTest, ProxyVariablesCarryHttpAsAbsoluteAddressHttpsAsConnectSp
     ::unsetenv("no_proxy");
 }
 
-TEST_F(CurlFetcherTest, RedirectsAreFollowedUpToTenHopsWithEachHopsOwnRequestForm) {
+TEST_F(CurlFetcherTest, RedirectsAreFollowedUpToTenHopsOverTheSameConnection) {
+    server.keepConnections();
     answer = [this](const std::string& request) -> std::string {
         const std::size_t hop = request.find("/r/");
         const int n = hop == std::string::npos ? 0 : std::atoi(request.c_str() + hop + 3);
@@ -151,9 +195,10 @@ TEST_F(CurlFetcherTest, RedirectsAreFollowedUpToTenHopsWithEachHopsOwnRequestFor
     EXPECT_TRUE(ten.ended && ten.body == "done");
     EXPECT_EQ(ten.head->url.text(), "http://127.0.0.1/r/0");
     EXPECT_EQ(server.requests().size(), 11u);
+    EXPECT_EQ(server.connections(), 1);
     EXPECT_EQ(fetch(request("http://127.0.0.1/far", Kind::Get, true)).body, "done");
-    EXPECT_EQ(server.requests().back(), "GET /r/0 HTTP/1.1\r\nHost: 127.0.0.1:" + port() +
-                                            "\r\nUser-Agent: Tandu/1.0\r\nAccept: */*\r\n\r\n");
+    EXPECT_EQ(server.requests().back().substr(0, 40),
+              "GET /r/0 HTTP/1.1\r\nHost: 127.0.0.1:" + port());
     for (const auto& [text, message] : std::vector<std::pair<std::string, std::string>>{
              {"http://127.0.0.1/r/11", "More than 10 redirects from http://127.0.0.1/r/11."},
              {"http://127.0.0.1/loop",
@@ -174,18 +219,21 @@ TEST_F(CurlFetcherTest, BrowserSessionGoesAsTheBrowserWouldAndCookiesOnlyToTheir
                         : request.find("/same") != std::string::npos
                             ? "http://localhost:" + port() + "/other"
                             : std::string();
-        return to.empty() ? "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"
-                          : "HTTP/1.1 302 Found\r\nLocation: " + to + "\r\nContent-Length: 0\r\n\r\n";
+        return to.empty()
+                   ? "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"
+                   : "HTTP/1.1 302 Found\r\nLocation: " + to + "\r\nContent-Length: 0\r\n\r\n";
     };
     net::FetchRequest r = request("http://127.0.0.1/start", Kind::Get, true);
     r.session = {"http://127.0.0.1/page", "Browser/9", "sid=abc; theme=dark",
                  net::Url::parse("http://127.0.0.1/start")};
     EXPECT_TRUE(fetch(r).ended);
-    const std::string asBrowser = "User-Agent: Browser/9\r\nAccept: */*\r\nReferer: http://127.0.0.1/page\r\n";
+    const std::string asBrowser =
+        "User-Agent: Browser/9\r\nAccept: */*\r\nReferer: http://127.0.0.1/page\r\n";
     ASSERT_EQ(server.requests().size(), 3u);
     for (int i : {0, 1}) {  // the link and a redirect on its own host: the cookies go
         EXPECT_NE(server.requests()[i].find("HTTP/1.1\r\nHost: 127.0.0.1\r\n" + asBrowser),
-                  std::string::npos) << server.requests()[i];
+                  std::string::npos)
+            << server.requests()[i];
         EXPECT_NE(server.requests()[i].find("Cookie: theme=dark; sid=abc\r\n"), std::string::npos);
     }
     // Another site gets the browser's face but none of the cookies.
